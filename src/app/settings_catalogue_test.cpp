@@ -76,6 +76,7 @@ TEST_F(Catalogue, RefusesWhatTheScreensRefuseAndChangesNothing)
                                         {u"ListenerDestinationFolder"_qs, u"/no"_qs},
                                         {u"QuorinAPI.BaseURL"_qs, u"ftp://x"_qs},
                                         {u"QuorinAPI.BaseURL"_qs, u"https://"_qs},
+                                        {u"QuorinAPI.BaseURL"_qs, u"https://ann:secret@cloud.example"_qs},
                                         {u"QuorinAPI.Kind"_qs, u"s3"_qs},
                                         {u"QuorinGateway.supportEmail"_qs, u"nobody"_qs},
                                         {u"QuorinGateway.supportEmail"_qs, u"a@b.example, c@d"_qs},
@@ -88,6 +89,13 @@ TEST_F(Catalogue, RefusesWhatTheScreensRefuseAndChangesNothing)
     }
     m_defaults.removeObject(u"QuorinGateway.deviceId"_qs);
     EXPECT_TRUE(m_defaults.keys().isEmpty());
+}
+
+TEST_F(Catalogue, NeverShowsAPasswordThatWasOncePutIntoTheAddress)
+{
+    m_defaults.setObject(u"QuorinAPI.BaseURL"_qs, u"https://ann:secret@cloud.example/base"_qs);
+
+    EXPECT_EQ(m_catalogue.get(u"QuorinAPI.BaseURL"_qs), u"(hidden)@cloud.example/base"_qs);
 }
 
 TEST_F(Catalogue, KnowsItsKeysAndWhichOfThemAreTheGatewaysOwn)

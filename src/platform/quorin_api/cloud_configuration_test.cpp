@@ -58,6 +58,21 @@ TEST(CloudConfiguration, SaysWhatIsWrongWithAnAddressOrAKind)
               QStringLiteral("The cloud kind \"ftp\" is unknown; it is \"quorin\" or \"dicomweb\"."));
 }
 
+TEST(CloudConfiguration, NeverTellsAPasswordInAnAddress)
+{
+    for (const char *address :
+         {"https://ann:secret@cloud.example", "cloud://ann:secret@x", "ann:secret@x y"}) {
+        CloudSources sources;
+        sources.urlFlag = QString::fromLatin1(address);
+        const CloudConfiguration configuration = resolveCloudConfiguration(sources, {});
+
+        ASSERT_TRUE(configuration.problem) << address;
+        EXPECT_FALSE(configuration.problem->contains(QStringLiteral("secret"))) << address;
+        EXPECT_FALSE(configuration.baseUrl.toString().contains(QStringLiteral("secret"))) << address;
+        EXPECT_FALSE(sessionKey(configuration).contains(QStringLiteral("secret"))) << address;
+    }
+}
+
 TEST(CloudConfiguration, AllowsPlainHttpToThisMachineAlone)
 {
     for (const char *own :
