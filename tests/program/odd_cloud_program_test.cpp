@@ -150,20 +150,16 @@ TEST_F(OddCloud, AnAddressWithAPasswordIsRefusedAndNowhereShown)
 {
     m_home.environment().insert(QStringLiteral("QUORIN_CLOUD_URL"),
                                 QStringLiteral("http://ann:secret@127.0.0.1:9"));
-    RunningGateway gateway(m_home);
-
-    const ProgramResult signedIn = signIn();
+    const ProgramResult started = m_home.run({QStringLiteral("--headless")});
     const ProgramResult set = m_home.run({QStringLiteral("settings"),
                                           QStringLiteral("set"),
                                           QStringLiteral("QuorinAPI.BaseURL"),
                                           QStringLiteral("https://ann:secret@cloud.example")});
-    const ProgramResult status = m_home.run({QStringLiteral("status"), QStringLiteral("--json")});
 
-    EXPECT_EQ(signedIn.exitCode, 1);
-    EXPECT_TRUE(signedIn.error.contains(QStringLiteral("sign in instead"))) << signedIn.error.toStdString();
+    EXPECT_EQ(started.exitCode, 2);
+    EXPECT_TRUE(started.error.contains(QStringLiteral("sign in instead"))) << started.error.toStdString();
     EXPECT_EQ(set.exitCode, 1);
-    const QString all =
-        signedIn.error + set.error + set.out + status.out + status.error + gateway.end(SIGTERM).error;
+    const QString all = started.error + started.out + set.error + set.out;
     EXPECT_FALSE(all.contains(QStringLiteral("secret"))) << all.toStdString();
 }
 

@@ -48,6 +48,7 @@ TEST_F(Catalogue, KeepsEveryValueThatItTakes)
         {u"advertiseWithBonjour"_qs, u"true"_qs},
         {u"QuorinAPI.BaseURL"_qs, u"https://cloud.example/base"_qs},
         {u"QuorinAPI.Kind"_qs, u"dicomweb"_qs},
+        {u"QuorinAPI.Proxy"_qs, u"http://proxy.example:3128"_qs},
         {u"QuorinRetrieveMode"_qs, u"1"_qs},
         {u"QuorinGateway.supportEmail"_qs, u"help@site.example"_qs},
         {u"wadoLimit"_qs, u"10"_qs},
@@ -71,24 +72,30 @@ TEST_F(Catalogue, RefusesWhatTheScreensRefuseAndChangesNothing)
     EXPECT_EQ(refusal(u"ListenerSettings.timeout"_qs, u"601"_qs),
               u"Timeout must be a number between 1 and 600."_qs);
     EXPECT_EQ(refusal(u"ListenerSettings.aeTitle"_qs, u" "_qs), u"AE Title is required."_qs);
-    for (const auto &[key, value] :
-         QList<QPair<QString, QString>>{{u"ListenerSettings.associationsPerAddress"_qs, u"0"_qs},
-                                        {u"ListenerSettings.associationsPerAddress"_qs, u"257"_qs},
-                                        {u"ListenerSettings.syntax"_qs, u"3"_qs},
-                                        {u"ListenerSettings.syntax"_qs, u""_qs},
-                                        {u"ListenerSettings.isEnabled"_qs, u"yes"_qs},
-                                        {u"ListenerDestinationFolder"_qs, u"/no"_qs},
-                                        {u"QuorinAPI.BaseURL"_qs, u"ftp://x"_qs},
-                                        {u"QuorinAPI.BaseURL"_qs, u"https://"_qs},
-                                        {u"QuorinAPI.BaseURL"_qs, u"https://ann:secret@cloud.example"_qs},
-                                        {u"QuorinAPI.Kind"_qs, u"s3"_qs},
-                                        {u"QuorinGateway.supportEmail"_qs, u"nobody"_qs},
-                                        {u"QuorinGateway.supportEmail"_qs, u"a@b.example, c@d"_qs},
-                                        {u"wadoLimit"_qs, u"3"_qs},
-                                        {u"quorinCloudBatchUploadCount"_qs, u"0"_qs},
-                                        {u"GatewayAutoDeleteMode"_qs, u"years"_qs},
-                                        {u"GatewayAutoDeleteMode"_qs, u"days"_qs},
-                                        {u"GatewayAutoDeleteValue"_qs, u"3651"_qs}}) {
+    for (const auto &[key, value] : QList<QPair<QString, QString>>{
+             {u"ListenerSettings.associationsPerAddress"_qs, u"0"_qs},
+             {u"ListenerSettings.associationsPerAddress"_qs, u"257"_qs},
+             {u"ListenerSettings.syntax"_qs, u"3"_qs},
+             {u"ListenerSettings.syntax"_qs, u""_qs},
+             {u"ListenerSettings.isEnabled"_qs, u"yes"_qs},
+             {u"ListenerDestinationFolder"_qs, u"/no"_qs},
+             {u"QuorinAPI.BaseURL"_qs, u"ftp://x"_qs},
+             {u"QuorinAPI.BaseURL"_qs, u"https://"_qs},
+             {u"QuorinAPI.BaseURL"_qs, u"https://ann:secret@cloud.example"_qs},
+             {u"QuorinAPI.BaseURL"_qs, u"https://cloud.example/?a=b"_qs},
+             {u"QuorinAPI.Kind"_qs, u"s3"_qs},
+             {u"QuorinAPI.CertificateFile"_qs, u"/nowhere/at/all.pem"_qs},
+             {u"QuorinAPI.CertificateFile"_qs, m_home.filePath(u"defaults.sqlite"_qs)},
+             {u"QuorinAPI.Proxy"_qs, u"proxy.example"_qs},
+             {u"QuorinAPI.Proxy"_qs, u"http://proxy.example"_qs},
+             {u"QuorinAPI.Proxy"_qs, u"http://ann:secret@proxy.example:3128"_qs},
+             {u"QuorinGateway.supportEmail"_qs, u"nobody"_qs},
+             {u"QuorinGateway.supportEmail"_qs, u"a@b.example, c@d"_qs},
+             {u"wadoLimit"_qs, u"3"_qs},
+             {u"quorinCloudBatchUploadCount"_qs, u"0"_qs},
+             {u"GatewayAutoDeleteMode"_qs, u"years"_qs},
+             {u"GatewayAutoDeleteMode"_qs, u"days"_qs},
+             {u"GatewayAutoDeleteValue"_qs, u"3651"_qs}}) {
         EXPECT_FALSE(refusal(key, value).isEmpty()) << key.toStdString();
     }
     m_defaults.removeObject(u"QuorinGateway.deviceId"_qs);
