@@ -18,7 +18,7 @@ protected:
     QTemporaryDir m_home;
     platform::UserDefaults m_defaults{m_home.filePath(u"defaults.sqlite"_qs)};
     core::Settings m_settings{m_defaults};
-    SettingsCatalogue m_catalogue{m_settings, m_defaults};
+    SettingsCatalogue m_catalogue{m_settings, m_defaults, SettingsDisk::here()};
 };
 
 TEST_F(Catalogue, ShowsTheDefaultsOfAnEmptyHome)
@@ -51,8 +51,7 @@ TEST_F(Catalogue, KeepsEveryValueThatItTakes)
         {u"QuorinAPI.Proxy"_qs, u"http://proxy.example:3128"_qs},
         {u"QuorinRetrieveMode"_qs, u"1"_qs},
         {u"GatewayLogLimitMiB"_qs, u"500"_qs},
-        {u"QuorinGateway.supportEmail"_qs, u"help@site.example"_qs},
-        {u"QuorinGateway.storePage"_qs, u"https://store.example/lens"_qs},
+        {u"QuorinGateway.appearance"_qs, u"light"_qs},
         {u"wadoLimit"_qs, u"10"_qs},
         {u"quorinCloudBatchEnabled"_qs, u"false"_qs},
         {u"quorinCloudBatchUploadCount"_qs, u"32"_qs},
@@ -94,9 +93,7 @@ TEST_F(Catalogue, RefusesWhatTheScreensRefuseAndChangesNothing)
              {u"QuorinAPI.Proxy"_qs, u"http://ann:secret@proxy.example:3128"_qs},
              {u"GatewayLogLimitMiB"_qs, u"49"_qs},
              {u"GatewayLogLimitMiB"_qs, u"much"_qs},
-             {u"QuorinGateway.supportEmail"_qs, u"nobody"_qs},
-             {u"QuorinGateway.storePage"_qs, u"ftp://store.example"_qs},
-             {u"QuorinGateway.supportEmail"_qs, u"a@b.example, c@d"_qs},
+             {u"QuorinGateway.appearance"_qs, u"pink"_qs},
              {u"wadoLimit"_qs, u"3"_qs},
              {u"quorinCloudBatchUploadCount"_qs, u"0"_qs},
              {u"GatewayAutoDeleteMode"_qs, u"years"_qs},
@@ -177,6 +174,37 @@ TEST_F(Catalogue, SaysWhichChangesARunningListenerMustBeRestartedFor)
     EXPECT_TRUE(m_catalogue.set(u"ListenerSettings.port"_qs, u"104"_qs).needsListenerRestart);
     EXPECT_FALSE(m_catalogue.set(u"wadoLimit"_qs, u"4"_qs).needsListenerRestart);
     EXPECT_FALSE(m_catalogue.set(u"ListenerSettings.port"_qs, u"x"_qs).needsListenerRestart);
+}
+
+TEST_F(Catalogue, TakesSeveralValuesAtOnce)
+{
+    m_catalogue.set(u"wadoLimit"_qs, u"10"_qs);
+
+    const SettingsCatalogue::Changes changes = m_catalogue.setAll({{u"wadoLimit"_qs, u"10"_qs},
+                                                                   {u"ListenerSettings.port"_qs, u"11112"_qs},
+                                                                   {u"GatewayAutoDelete"_qs, u"30-days"_qs}});
+
+    EXPECT_EQ(changes.issue, QString());
+    EXPECT_EQ(changes.changed, QStringList({u"ListenerSettings.port"_qs, u"GatewayAutoDelete"_qs}))
+        << "not what stood so before";
+    EXPECT_TRUE(changes.needsListenerRestart);
+    EXPECT_EQ(m_catalogue.get(u"GatewayAutoDeleteValue"_qs), u"30"_qs);
+}
+
+TEST_F(Catalogue, TakesNoneOfSeveralValuesWhenOneIsRefused)
+{
+    const auto refusalOf = [&](const QString &key, const QString &value) {
+        return m_catalogue.setAll({{u"ListenerSettings.aeTitle"_qs, u"GATE"_qs}, {key, value}}).issue;
+    };
+
+    EXPECT_EQ(refusalOf(u"wadoLimit"_qs, u"3"_qs),
+              u"wadoLimit must be one of 2, 4, 6, 8, 10. Nothing was changed."_qs);
+    EXPECT_EQ(refusalOf(u"nonsense"_qs, u"3"_qs), u"There is no setting named nonsense."_qs);
+    EXPECT_TRUE(refusalOf(u"GatewaySetupCompleted"_qs, u"true"_qs).contains(u"can't be set"_qs));
+    EXPECT_TRUE(refusalOf(u"GatewayAutoDelete"_qs, u"0-days"_qs).endsWith(u"Nothing was changed."_qs));
+
+    EXPECT_NE(m_catalogue.get(u"ListenerSettings.aeTitle"_qs), u"GATE"_qs);
+    EXPECT_EQ(m_catalogue.get(u"GatewayAutoDeleteMode"_qs), u"never"_qs);
 }
 
 } // namespace
